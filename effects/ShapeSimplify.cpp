@@ -16,6 +16,9 @@
 namespace {
 
 constexpr std::uint32_t NoRun = ~std::uint32_t{0};
+// A place for a neighbour not found yet, and both places of a patch with more neighbours.
+constexpr std::uint32_t NoNeighbour = ~std::uint32_t{0};
+constexpr std::uint32_t ManyNeighbours = NoNeighbour - 1;
 
 } // namespace
 
@@ -52,15 +55,62 @@ struct ShapeMerger::Runs : PatchRuns {
     PictureVector<std::uint32_t> firstRun;
     PictureVector<std::uint16_t> firstRow; // a side has TBitmap::MaxSide pixels at most
     PictureVector<std::uint32_t> nextRun;
+    // Each patch's borders where it meets at most two patches, as most do: those are its
+    // borders without a walk over its runs.
+    struct FewBorders {
+        std::uint32_t neighbour[2] = {NoNeighbour, NoNeighbour};
+        std::uint64_t length[2] = {0, 0};
+        bool Many() const { return neighbour[0] == ManyNeighbours; }
+        void Meet(std::uint32_t other, std::uint32_t pairs);
+    };
+    PictureVector<FewBorders> fewBorders;
 
     std::uint64_t Pixels() const { return std::uint64_t(width) * std::uint64_t(height); }
-    void FindNeighbourRuns();
+    void FindNeighbours();
     void LinkPatchRuns();
     // Calls visit(neighbour, length) for each place where `patch` meets another patch: beside
     // each of its runs, and the columns each run shares with a run of another patch above or
     // below it.
     template <typename Visit> void ForEachBorder(std::uint32_t patch, Visit visit) const;
+    // The walk's loads for `patch`, ahead of it, in the three steps it takes: the patch's first
+    // run, that run and its row, and the runs of the rows above and below that it meets first.
+    // Each step reads what the one before fetched.
+    void FetchPatch(std::uint32_t patch) const;
+    void FetchFirstRun(std::uint32_t patch) const;
+    void FetchRunsBeside(std::uint32_t patch) const;
 };
+
+void ShapeMerger::Runs::FetchPatch(std::uint32_t patch) const {
+    __builtin_prefetch(&fewBorders[patch]);
+    __builtin_prefetch(&firstRun[patch]);
+    __builtin_prefetch(&firstRow[patch]);
+}
+
+void ShapeMerger::Runs::FetchFirstRun(std::uint32_t patch) const {
+    const std::uint32_t run = firstRun[patch];
+    const int row = firstRow[patch];
+    __builtin_prefetch(&ends[run == 0 ? 0 : run - 1]);
+    __builtin_prefetch(&patches[run == 0 ? 0 : run - 1]);
+    __builtin_prefetch(&firstAbove[run]);
+    __builtin_prefetch(&firstBelow[run]);
+    __builtin_prefetch(&nextRun[run]);
+    __builtin_prefetch(&rowStart[std::size_t(std::max(row - 1, 0))]);
+}
+
+void ShapeMerger::Runs::FetchRunsBeside(std::uint32_t patch) const {
+    const std::uint32_t run = firstRun[patch];
+    const int row = firstRow[patch];
+    if (row > 0) {
+        const std::uint32_t o = rowStart[std::size_t(row) - 1] + firstAbove[run];
+        __builtin_prefetch(&ends[o == 0 ? 0 : o - 1]);
+        __builtin_prefetch(&patches[o]);
+    }
+    if (row + 1 < height) {
+        const std::uint32_t o = rowStart[std::size_t(row) + 1] + firstBelow[run];
+        __builtin_prefetch(&ends[o - 1]);
+        __builtin_prefetch(&patches[o]);
+    }
+}
 
 template <typename Visit>
 void ShapeMerger::Runs::ForEachBorder(std::uint32_t patch, Visit visit) const {
@@ -196,6 +246,7 @@ private:
     std::uint32_t& NextBlock(std::uint32_t block);
     void QueueGrownRegions();
     std::optional<QueueKey> TakeSmallest(std::uint64_t below);
+    void FetchAhead() const;
     void MergeRegion(std::uint32_t region, std::uint32_t size);
     void GatherBorders(std::uint32_t region);
     void AddBorder(std::uint32_t region, std::uint32_t patch, std::uint64_t length);
@@ -273,11 +324,45 @@ std::optional<QueueKey> ShapeMerger::Merging::TakeSmallest(std::uint64_t below) 
         key = grown_.top();
     if (!key || SizeInKey(*key) >= below)
         return std::nullopt;
-    if (grownFirst)
+    if (grownFirst) {
         grown_.pop();
-    else
+    } else {
         ++nextPatch_;
+        FetchAhead();
+    }
     return key;
+}
+
+// The patches taken in order are far apart in the lists: their loads are started a few merges
+// ahead, each step further ahead than the one that reads it.
+void ShapeMerger::Merging::FetchAhead() const {
+    constexpr std::size_t Patch = 24;
+    constexpr std::size_t FirstRun = 16;
+    constexpr std::size_t RunsBeside = 8;
+    const std::size_t count = patchesBySize_.size();
+    if (nextPatch_ + Patch < count) {
+        const std::uint32_t patch = patchesBySize_[nextPatch_ + Patch];
+        runs_.FetchPatch(patch);
+        __builtin_prefetch(&runs_.sizes[patch]);
+        __builtin_prefetch(&parent_[patch]);
+        __builtin_prefetch(&sizes_[patch]);
+        __builtin_prefetch(&nextBlock_[patch]);
+    }
+    if (nextPatch_ + FirstRun < count) {
+        const std::uint32_t patch = patchesBySize_[nextPatch_ + FirstRun];
+        const Runs::FewBorders& few = runs_.fewBorders[patch];
+        if (few.Many()) {
+            runs_.FetchFirstRun(patch);
+        } else {
+            __builtin_prefetch(&parent_[few.neighbour[0]]);
+            __builtin_prefetch(&parent_[few.neighbour[1]]);
+        }
+    }
+    if (nextPatch_ + RunsBeside < count) {
+        const std::uint32_t patch = patchesBySize_[nextPatch_ + RunsBeside];
+        if (runs_.fewBorders[patch].Many())
+            runs_.FetchRunsBeside(patch);
+    }
 }
 
 void ShapeMerger::Merging::MergeRegion(std::uint32_t region, std::uint32_t size) {
@@ -301,14 +386,17 @@ void ShapeMerger::Merging::GatherBorders(std::uint32_t region) {
     gathered_.clear();
     std::uint32_t block = region;
     do {
-        if (block < patches_) {
-            runs_.ForEachBorder(block, [&](std::uint32_t patch, std::uint32_t length) {
-                AddBorder(region, patch, length);
-            });
-        } else {
+        if (block >= patches_) {
             const SummedBlock& summed = summedBlocks_[block - patches_];
             for (std::size_t k = summed.begin; k < summed.begin + summed.count; ++k)
                 AddBorder(region, summed_[k].patch, summed_[k].length);
+        } else if (const Runs::FewBorders& few = runs_.fewBorders[block]; !few.Many()) {
+            for (int k = 0; k < 2 && few.neighbour[k] != NoNeighbour; ++k)
+                AddBorder(region, few.neighbour[k], few.length[k]);
+        } else {
+            runs_.ForEachBorder(block, [&](std::uint32_t patch, std::uint32_t length) {
+                AddBorder(region, patch, length);
+            });
         }
         block = NextBlock(block);
     } while (block != region);
@@ -393,22 +481,56 @@ std::vector<TAlphaColor> ShapeMerger::Merging::ColoursAfter(std::uint64_t minimu
     return colours;
 }
 
+void ShapeMerger::Runs::FewBorders::Meet(std::uint32_t other, std::uint32_t pairs) {
+    for (int k = 0; k < 2; ++k) {
+        if (neighbour[k] == other) {
+            length[k] += pairs;
+            return;
+        }
+        if (neighbour[k] == NoNeighbour) {
+            neighbour[k] = other;
+            length[k] = pairs;
+            return;
+        }
+    }
+    neighbour[0] = neighbour[1] = ManyNeighbours;
+}
+
 // Walking each row's runs alongside the row above's, as the labelling does: each run meets its
-// first run of the other row where the walk comes to it.
-void ShapeMerger::Runs::FindNeighbourRuns() {
+// first run of the other row where the walk comes to it, and each step of the walk is a border
+// of the two runs' patches where they differ, as long as the columns the runs share. The runs
+// beside each other in a row are of two patches always.
+void ShapeMerger::Runs::FindNeighbours() {
     firstAbove.resize(ends.size());
     firstBelow.resize(ends.size());
-    for (int y = 1; y < height && width > 0; ++y) {
-        const std::uint32_t aboveFirst = rowStart[std::size_t(y) - 1];
+    fewBorders.assign(PatchCount(), FewBorders{});
+    const auto meet = [&](std::uint32_t patch, std::uint32_t other, std::uint32_t length) {
+        fewBorders[patch].Meet(other, length);
+    };
+    for (int y = 0; y < height && width > 0; ++y) {
         const std::uint32_t first = rowStart[std::size_t(y)];
         const std::uint32_t last = rowStart[std::size_t(y) + 1];
+        for (std::uint32_t i = first; i + 1 < last; ++i) {
+            meet(patches[i], patches[i + 1], 1);
+            meet(patches[i + 1], patches[i], 1);
+        }
+        if (y == 0)
+            continue;
+        const std::uint32_t aboveFirst = rowStart[std::size_t(y) - 1];
         std::uint32_t a = aboveFirst;
         std::uint32_t b = first;
         firstAbove[b] = 0;
         firstBelow[a] = 0;
+        std::int32_t start = 0;
         while (a < first && b < last) {
-            const bool nextRun = ends[b] <= ends[a];
-            const bool nextAbove = ends[a] <= ends[b];
+            const std::int32_t end = std::min(ends[a], ends[b]);
+            if (patches[a] != patches[b]) {
+                meet(patches[a], patches[b], std::uint32_t(end - start));
+                meet(patches[b], patches[a], std::uint32_t(end - start));
+            }
+            start = end;
+            const bool nextRun = ends[b] == end;
+            const bool nextAbove = ends[a] == end;
             b += nextRun;
             a += nextAbove;
             if (nextRun && b < last)
@@ -435,7 +557,7 @@ ShapeMerger::ShapeMerger(const TBitmapData& picture) : runs_(std::make_unique<Ru
     Runs& r = *runs_;
     static_cast<PatchRuns&>(r) = FindPatchRuns(picture);
     assert(r.width <= TBitmap::MaxSide && r.height <= TBitmap::MaxSide);
-    r.FindNeighbourRuns();
+    r.FindNeighbours();
     r.LinkPatchRuns();
     merging_ = std::make_unique<Merging>(r);
 }

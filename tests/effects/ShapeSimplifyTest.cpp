@@ -4,6 +4,7 @@
 // same result every time.
 #include "ShapeSimplify.h"
 #include "KernelRun.h"
+#include "ValueKeyTable.h"
 
 #include <algorithm>
 #include <random>
@@ -118,6 +119,99 @@ void ExpectSimplified(const Rows& before, const Simplified& after, std::uint64_t
                 ASSERT_EQ(after.picture[y][x], before[y][x])
                     << "a kept patch's pixel changed at " << x << "," << y;
             }
+}
+
+// The merging as the rules say it, pixel by pixel and slowly: each time the smallest region
+// (ties: the lower number) below the size counts its borders pixel by pixel and joins the
+// neighbour it shares the longest border with, with that neighbour's other neighbours of its
+// colour. A picture below the size takes its largest patch's colour.
+Rows MergedPixelByPixel(const Rows& picture, std::uint64_t minimum) {
+    Flooded regions = FloodFill(picture);
+    const int height = int(picture.size());
+    const int width = int(picture[0].size());
+    std::vector<TAlphaColor> colours(regions.sizes.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            colours[regions.patchOf[y][x]] = picture[y][x];
+    std::vector<bool> alive(regions.sizes.size(), true);
+    const auto preferred = [&](int a, int b) {
+        if (regions.sizes[a] != regions.sizes[b])
+            return regions.sizes[a] > regions.sizes[b];
+        if (LuminanceOf(colours[a]) != LuminanceOf(colours[b]))
+            return LuminanceOf(colours[a]) < LuminanceOf(colours[b]);
+        if (colours[a] != colours[b])
+            return colours[a] < colours[b];
+        return a < b;
+    };
+    if (std::uint64_t(width) * std::uint64_t(height) < minimum) {
+        int largest = 0;
+        for (int r = 1; r < int(alive.size()); ++r)
+            largest = preferred(r, largest) ? r : largest;
+        return Rows(height, std::vector<TAlphaColor>(width, colours[largest]));
+    }
+    for (;;) {
+        int smallest = -1;
+        for (int r = 0; r < int(alive.size()); ++r)
+            if (alive[r] && regions.sizes[r] < minimum &&
+                (smallest < 0 || regions.sizes[r] < regions.sizes[smallest]))
+                smallest = r;
+        if (smallest < 0)
+            break;
+        std::vector<std::uint64_t> border(alive.size(), 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                if (regions.patchOf[y][x] != smallest)
+                    continue;
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    const int nx = x + dx;
+                    const int ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < width && ny < height &&
+                        regions.patchOf[ny][nx] != smallest)
+                        ++border[regions.patchOf[ny][nx]];
+                }
+            }
+        int best = -1;
+        for (int r = 0; r < int(alive.size()); ++r)
+            if (border[r] > 0 &&
+                (best < 0 || border[r] > border[best] ||
+                 (border[r] == border[best] && preferred(r, best))))
+                best = r;
+        if (best < 0)
+            break; // the whole picture is one region
+        std::vector<bool> joins(alive.size(), false);
+        joins[smallest] = true;
+        for (int r = 0; r < int(alive.size()); ++r)
+            joins[r] = joins[r] || (border[r] > 0 && r != best && colours[r] == colours[best]);
+        for (int r = 0; r < int(alive.size()); ++r)
+            if (joins[r]) {
+                alive[r] = false;
+                regions.sizes[best] += regions.sizes[r];
+            }
+        for (auto& row : regions.patchOf)
+            for (int& region : row)
+                region = joins[region] ? best : region;
+    }
+    Rows merged = picture;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            merged[y][x] = colours[regions.patchOf[y][x]];
+    return merged;
+}
+
+TEST(ShapeSimplify, MergesAsThePixelByPixelMergeDoes) {
+    std::mt19937 random(20261212);
+    for (const auto& [width, height] : {std::pair{7, 5}, {31, 17}, {48, 40}}) {
+        for (const auto& [colours, patchiness] : {std::pair{2, 30}, {3, 70}, {6, 50}}) {
+            const Rows picture = RandomPicture(width, height, colours, patchiness, random);
+            for (std::uint64_t minimum : {2, 3, 6, 20, 120}) {
+                SCOPED_TRACE(testing::Message()
+                             << width << "x" << height << ", " << colours << " colours, "
+                             << patchiness << " patchiness, at least " << minimum);
+                EXPECT_EQ(Simplify(picture, minimum).picture,
+                          MergedPixelByPixel(picture, minimum));
+            }
+        }
+    }
 }
 
 TEST(ShapeSimplify, NoPatchBelowTheSizeAndKeptPatchesUntouchedOnRandomPictures) {
