@@ -172,9 +172,8 @@ Rows MergedPixelByPixel(const Rows& picture, std::uint64_t minimum) {
             }
         int best = -1;
         for (int r = 0; r < int(alive.size()); ++r)
-            if (border[r] > 0 &&
-                (best < 0 || border[r] > border[best] ||
-                 (border[r] == border[best] && preferred(r, best))))
+            if (border[r] > 0 && (best < 0 || border[r] > border[best] ||
+                                  (border[r] == border[best] && preferred(r, best))))
                 best = r;
         if (best < 0)
             break; // the whole picture is one region
@@ -207,8 +206,7 @@ TEST(ShapeSimplify, MergesAsThePixelByPixelMergeDoes) {
                 SCOPED_TRACE(testing::Message()
                              << width << "x" << height << ", " << colours << " colours, "
                              << patchiness << " patchiness, at least " << minimum);
-                EXPECT_EQ(Simplify(picture, minimum).picture,
-                          MergedPixelByPixel(picture, minimum));
+                EXPECT_EQ(Simplify(picture, minimum).picture, MergedPixelByPixel(picture, minimum));
             }
         }
     }
