@@ -10,9 +10,11 @@
 #include "ImageCompare.h"
 #include "OilifyKernel.h"
 #include "PaddedCanvas.h"
+#include "PatchRuns.h"
 #include "PosterizeKernel.h"
 #include "RecolourKernel.h"
 #include "ShapeOutline.h"
+#include "ShapeSimplify.h"
 #include "ToneCensus.h"
 #include "ViewScale.h"
 
@@ -155,6 +157,27 @@ const SplitPass Passes[] = {
      [](const Canvas& input, const Layout&) {
          const PatchCensus census = CountPatches(input.Map());
          return Outcome{census.patches, census.smallest, census.small};
+     }},
+    {"patch runs",
+     [](const Canvas& input, const Layout&) {
+         const PatchRuns runs = FindPatchRuns(input.Map());
+         Outcome outcome(runs.ends.begin(), runs.ends.end());
+         outcome.insert(outcome.end(), runs.patches.begin(), runs.patches.end());
+         outcome.insert(outcome.end(), runs.rowStart.begin(), runs.rowStart.end());
+         outcome.insert(outcome.end(), runs.sizes.begin(), runs.sizes.end());
+         outcome.insert(outcome.end(), runs.colours.begin(), runs.colours.end());
+         return outcome;
+     }},
+    {"shapes merged",
+     [](const Canvas& input, const Layout& layout) {
+         Outputs outputs(layout);
+         CopyPixels(input, outputs.output);
+         const ShapeMerger merger(outputs.output.Map());
+         const std::uint64_t afterThree = merger.PatchesAfter(3);
+         merger.Merge(12, outputs.output.Map(), &outputs.copy.Map());
+         Outcome outcome = outputs.Given();
+         outcome.insert(outcome.end(), {merger.Patches(), afterThree, merger.PatchesAfter(12)});
+         return outcome;
      }},
     {"outline depths and poles",
      [](const Canvas& input, const Layout&) {
