@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ShapeSimplify.h"
 
+#include "Cores.h"
 #include "PatchRuns.h"
 #include "ValueKeyTable.h"
 
@@ -61,12 +62,14 @@ struct ShapeMerger::Runs : PatchRuns {
         std::uint32_t neighbour[2] = {NoNeighbour, NoNeighbour};
         std::uint64_t length[2] = {0, 0};
         bool Many() const { return neighbour[0] == ManyNeighbours; }
-        void Meet(std::uint32_t other, std::uint32_t pairs);
+        void Meet(std::uint32_t other, std::uint64_t pairs);
+        void Meet(const FewBorders& more);
     };
     PictureVector<FewBorders> fewBorders;
 
     std::uint64_t Pixels() const { return std::uint64_t(width) * std::uint64_t(height); }
     void FindNeighbours();
+    template <typename Meet> void WalkRowPair(int y, Meet meet);
     void LinkPatchRuns();
     // Calls visit(neighbour, length) for each place where `patch` meets another patch: beside
     // each of its runs, and the columns each run shares with a run of another patch above or
@@ -481,7 +484,7 @@ std::vector<TAlphaColor> ShapeMerger::Merging::ColoursAfter(std::uint64_t minimu
     return colours;
 }
 
-void ShapeMerger::Runs::FewBorders::Meet(std::uint32_t other, std::uint32_t pairs) {
+void ShapeMerger::Runs::FewBorders::Meet(std::uint32_t other, std::uint64_t pairs) {
     for (int k = 0; k < 2; ++k) {
         if (neighbour[k] == other) {
             length[k] += pairs;
@@ -496,48 +499,105 @@ void ShapeMerger::Runs::FewBorders::Meet(std::uint32_t other, std::uint32_t pair
     neighbour[0] = neighbour[1] = ManyNeighbours;
 }
 
-// Walking each row's runs alongside the row above's, as the labelling does: each run meets its
-// first run of the other row where the walk comes to it, and each step of the walk is a border
-// of the two runs' patches where they differ, as long as the columns the runs share. The runs
-// beside each other in a row are of two patches always.
+void ShapeMerger::Runs::FewBorders::Meet(const FewBorders& more) {
+    if (more.Many())
+        neighbour[0] = neighbour[1] = ManyNeighbours;
+    for (int k = 0; k < 2 && !Many() && more.neighbour[k] != NoNeighbour; ++k)
+        Meet(more.neighbour[k], more.length[k]);
+}
+
+// Walks row y's runs alongside row y - 1's, as the labelling does: each run meets its first run
+// of the other row where the walk comes to it, and each step of the walk is a border of the two
+// runs' patches where they differ, as long as the columns the runs share.
+template <typename Meet> void ShapeMerger::Runs::WalkRowPair(int y, Meet meet) {
+    const std::uint32_t aboveFirst = rowStart[std::size_t(y) - 1];
+    const std::uint32_t first = rowStart[std::size_t(y)];
+    const std::uint32_t last = rowStart[std::size_t(y) + 1];
+    std::uint32_t a = aboveFirst;
+    std::uint32_t b = first;
+    firstAbove[b] = 0;
+    firstBelow[a] = 0;
+    std::int32_t start = 0;
+    while (a < first && b < last) {
+        const std::int32_t end = std::min(ends[a], ends[b]);
+        if (patches[a] != patches[b]) {
+            meet(patches[a], patches[b], std::uint32_t(end - start));
+            meet(patches[b], patches[a], std::uint32_t(end - start));
+        }
+        start = end;
+        const bool nextRun = ends[b] == end;
+        const bool nextAbove = ends[a] == end;
+        b += nextRun;
+        a += nextAbove;
+        if (nextRun && b < last)
+            firstAbove[b] = std::uint16_t(a - aboveFirst);
+        if (nextAbove && a < first)
+            firstBelow[a] = std::uint16_t(b - first);
+    }
+}
+
+// Strips of rows find their borders each on its own thread, and then their seams. A strip
+// writes the borders of the patches that start in it; a patch that starts above it reaches into
+// it across its first row, and the strip keeps that patch's borders apart, to be added after.
+// The runs beside each other in a row are of two patches always.
 void ShapeMerger::Runs::FindNeighbours() {
     firstAbove.resize(ends.size());
     firstBelow.resize(ends.size());
     fewBorders.assign(PatchCount(), FewBorders{});
+    if (width == 0)
+        return;
+    const RowBlocks strips = RowBlocks::OnePerThread(height);
+    // Patches are numbered by their first pixel: those that start in a strip come after every
+    // patch of the rows above it.
+    std::vector<std::uint32_t> firstPatch(std::size_t(strips.Count()), 0);
+    for (int k = 1; k < strips.Count(); ++k) {
+        const std::uint32_t* stripPatches =
+            patches.data() + rowStart[std::size_t(strips.First(k - 1))];
+        const std::uint32_t* seam = patches.data() + rowStart[std::size_t(strips.First(k))];
+        firstPatch[std::size_t(k)] =
+            std::max(firstPatch[std::size_t(k) - 1], *std::max_element(stripPatches, seam) + 1);
+    }
+    struct FromAbove {
+        std::vector<std::uint32_t> patches;
+        std::vector<FewBorders> borders;
+    };
+    std::vector<FromAbove> fromAbove(std::size_t(strips.Count()));
+    strips.ForEach([&](int k) {
+        const int first = strips.First(k);
+        const std::uint32_t starts = firstPatch[std::size_t(k)];
+        FromAbove& above = fromAbove[std::size_t(k)];
+        for (std::uint32_t i = rowStart[std::size_t(first)]; i < rowStart[std::size_t(first) + 1];
+             ++i)
+            if (patches[i] < starts)
+                above.patches.push_back(patches[i]);
+        std::sort(above.patches.begin(), above.patches.end());
+        above.patches.erase(std::unique(above.patches.begin(), above.patches.end()),
+                            above.patches.end());
+        above.borders.resize(above.patches.size());
+        PictureArray<std::uint32_t> place(k > 0 ? starts : 0);
+        for (std::uint32_t n = 0; n < above.patches.size(); ++n)
+            place[above.patches[n]] = n;
+        const auto meet = [&](std::uint32_t patch, std::uint32_t other, std::uint32_t length) {
+            (patch >= starts ? fewBorders[patch] : above.borders[place[patch]]).Meet(other, length);
+        };
+        for (int y = first; y < strips.End(k); ++y) {
+            for (std::uint32_t i = rowStart[std::size_t(y)]; i + 1 < rowStart[std::size_t(y) + 1];
+                 ++i) {
+                meet(patches[i], patches[i + 1], 1);
+                meet(patches[i + 1], patches[i], 1);
+            }
+            if (y > first)
+                WalkRowPair(y, meet);
+        }
+    });
     const auto meet = [&](std::uint32_t patch, std::uint32_t other, std::uint32_t length) {
         fewBorders[patch].Meet(other, length);
     };
-    for (int y = 0; y < height && width > 0; ++y) {
-        const std::uint32_t first = rowStart[std::size_t(y)];
-        const std::uint32_t last = rowStart[std::size_t(y) + 1];
-        for (std::uint32_t i = first; i + 1 < last; ++i) {
-            meet(patches[i], patches[i + 1], 1);
-            meet(patches[i + 1], patches[i], 1);
-        }
-        if (y == 0)
-            continue;
-        const std::uint32_t aboveFirst = rowStart[std::size_t(y) - 1];
-        std::uint32_t a = aboveFirst;
-        std::uint32_t b = first;
-        firstAbove[b] = 0;
-        firstBelow[a] = 0;
-        std::int32_t start = 0;
-        while (a < first && b < last) {
-            const std::int32_t end = std::min(ends[a], ends[b]);
-            if (patches[a] != patches[b]) {
-                meet(patches[a], patches[b], std::uint32_t(end - start));
-                meet(patches[b], patches[a], std::uint32_t(end - start));
-            }
-            start = end;
-            const bool nextRun = ends[b] == end;
-            const bool nextAbove = ends[a] == end;
-            b += nextRun;
-            a += nextAbove;
-            if (nextRun && b < last)
-                firstAbove[b] = std::uint16_t(a - aboveFirst);
-            if (nextAbove && a < first)
-                firstBelow[a] = std::uint16_t(b - first);
-        }
+    for (int k = 1; k < strips.Count(); ++k) {
+        WalkRowPair(strips.First(k), meet);
+        const FromAbove& above = fromAbove[std::size_t(k)];
+        for (std::size_t n = 0; n < above.patches.size(); ++n)
+            fewBorders[above.patches[n]].Meet(above.borders[n]);
     }
 }
 
