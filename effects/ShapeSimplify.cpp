@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr std::uint32_t NoRun = ~std::uint32_t{0};
 // A place for a neighbour not found yet, and both places of a patch with more neighbours.
 constexpr std::uint32_t NoNeighbour = ~std::uint32_t{0};
 constexpr std::uint32_t ManyNeighbours = NoNeighbour - 1;
@@ -52,17 +51,18 @@ struct ShapeMerger::Runs : PatchRuns {
     // counted from the start of that row (a row has at most TBitmap::MaxSide runs).
     PictureVector<std::uint16_t> firstAbove;
     PictureVector<std::uint16_t> firstBelow;
-    // Each patch's runs down the picture: its first and that one's row, and after each the next.
-    PictureVector<std::uint32_t> firstRun;
+    // Each patch's runs down the picture, patch after patch: those of patch p from
+    // patchRunStart[p] to patchRunStart[p + 1]; and the row of its first.
+    PictureVector<std::uint32_t> patchRunStart;
+    PictureVector<std::uint32_t> runsByPatch;
     PictureVector<std::uint16_t> firstRow; // a side has TBitmap::MaxSide pixels at most
-    PictureVector<std::uint32_t> nextRun;
     // Each patch's borders where it meets at most two patches, as most do: those are its
     // borders without a walk over its runs.
     struct FewBorders {
         std::uint32_t neighbour[2] = {NoNeighbour, NoNeighbour};
-        std::uint64_t length[2] = {0, 0};
+        std::uint32_t length[2] = {0, 0};
         bool Many() const { return neighbour[0] == ManyNeighbours; }
-        void Meet(std::uint32_t other, std::uint64_t pairs);
+        void Meet(std::uint32_t other, std::uint32_t pairs);
         void Meet(const FewBorders& more);
     };
     PictureVector<FewBorders> fewBorders;
@@ -70,39 +70,29 @@ struct ShapeMerger::Runs : PatchRuns {
     std::uint64_t Pixels() const { return std::uint64_t(width) * std::uint64_t(height); }
     void FindNeighbours();
     template <typename Meet> void WalkRowPair(int y, Meet meet);
-    void LinkPatchRuns();
+    void ListPatchRuns();
+    std::uint32_t FirstRun(std::uint32_t patch) const { return runsByPatch[patchRunStart[patch]]; }
     // Calls visit(neighbour, length) for each place where `patch` meets another patch: beside
     // each of its runs, and the columns each run shares with a run of another patch above or
     // below it.
     template <typename Visit> void ForEachBorder(std::uint32_t patch, Visit visit) const;
-    // The walk's loads for `patch`, ahead of it, in the three steps it takes: the patch's first
-    // run, that run and its row, and the runs of the rows above and below that it meets first.
-    // Each step reads what the one before fetched.
-    void FetchPatch(std::uint32_t patch) const;
-    void FetchFirstRun(std::uint32_t patch) const;
-    void FetchRunsBeside(std::uint32_t patch) const;
+    template <typename Visit>
+    void VisitRunBorders(std::uint32_t patch, std::uint32_t run, int row, Visit visit) const;
+    // The walk's loads for a run of row `row`, ahead of it, in the two steps it takes: the run,
+    // then the runs of the rows above and below that it meets first, as the first step fetched
+    // them.
+    void FetchRun(std::uint32_t run) const;
+    void FetchRunsBeside(std::uint32_t run, int row) const;
 };
 
-void ShapeMerger::Runs::FetchPatch(std::uint32_t patch) const {
-    __builtin_prefetch(&fewBorders[patch]);
-    __builtin_prefetch(&firstRun[patch]);
-    __builtin_prefetch(&firstRow[patch]);
-}
-
-void ShapeMerger::Runs::FetchFirstRun(std::uint32_t patch) const {
-    const std::uint32_t run = firstRun[patch];
-    const int row = firstRow[patch];
+void ShapeMerger::Runs::FetchRun(std::uint32_t run) const {
     __builtin_prefetch(&ends[run == 0 ? 0 : run - 1]);
     __builtin_prefetch(&patches[run == 0 ? 0 : run - 1]);
     __builtin_prefetch(&firstAbove[run]);
     __builtin_prefetch(&firstBelow[run]);
-    __builtin_prefetch(&nextRun[run]);
-    __builtin_prefetch(&rowStart[std::size_t(std::max(row - 1, 0))]);
 }
 
-void ShapeMerger::Runs::FetchRunsBeside(std::uint32_t patch) const {
-    const std::uint32_t run = firstRun[patch];
-    const int row = firstRow[patch];
+void ShapeMerger::Runs::FetchRunsBeside(std::uint32_t run, int row) const {
     if (row > 0) {
         const std::uint32_t o = rowStart[std::size_t(row) - 1] + firstAbove[run];
         __builtin_prefetch(&ends[o == 0 ? 0 : o - 1]);
@@ -117,31 +107,52 @@ void ShapeMerger::Runs::FetchRunsBeside(std::uint32_t patch) const {
 
 template <typename Visit>
 void ShapeMerger::Runs::ForEachBorder(std::uint32_t patch, Visit visit) const {
-    std::uint32_t run = firstRun[patch];
-    // Its runs go down the picture: the row only grows.
-    for (int row = firstRow[patch]; run != NoRun; run = nextRun[run]) {
-        while (run >= rowStart[std::size_t(row) + 1])
-            ++row;
-        const std::int32_t start = StartOf(run, row);
-        const std::int32_t end = ends[run];
-        if (start > 0)
-            visit(patches[run - 1], 1u);
-        if (end < width)
-            visit(patches[run + 1], 1u);
-        for (const int other : {row - 1, row + 1}) {
-            if (other < 0 || other >= height)
-                continue;
-            const std::uint32_t rowEnd = rowStart[std::size_t(other) + 1];
-            const std::uint32_t firstShared =
-                rowStart[std::size_t(other)] + (other < row ? firstAbove[run] : firstBelow[run]);
-            for (std::uint32_t o = firstShared; o < rowEnd; ++o) {
-                const std::int32_t otherStart = StartOf(o, other);
-                if (otherStart >= end)
-                    break;
-                if (patches[o] != patch)
-                    visit(patches[o], std::uint32_t(std::min<std::int32_t>(end, ends[o]) -
-                                                    std::max(start, otherStart)));
-            }
+    // The runs are far apart in the lists: a few at a time, the loads of each step are started
+    // for all of them before any is waited on.
+    constexpr std::uint32_t Together = 16;
+    const std::uint32_t last = patchRunStart[patch + 1];
+    int row = firstRow[patch];
+    for (std::uint32_t first = patchRunStart[patch]; first < last; first += Together) {
+        const std::uint32_t end = std::min(last, first + Together);
+        for (std::uint32_t k = first; k < end; ++k)
+            FetchRun(runsByPatch[k]);
+        // Its runs go down the picture: the row only grows.
+        for (std::uint32_t k = first, fetchRow = std::uint32_t(row); k < end; ++k) {
+            while (runsByPatch[k] >= rowStart[std::size_t(fetchRow) + 1])
+                ++fetchRow;
+            FetchRunsBeside(runsByPatch[k], int(fetchRow));
+        }
+        for (std::uint32_t k = first; k < end; ++k) {
+            const std::uint32_t run = runsByPatch[k];
+            while (run >= rowStart[std::size_t(row) + 1])
+                ++row;
+            VisitRunBorders(patch, run, row, visit);
+        }
+    }
+}
+
+template <typename Visit>
+void ShapeMerger::Runs::VisitRunBorders(std::uint32_t patch, std::uint32_t run, int row,
+                                        Visit visit) const {
+    const std::int32_t start = StartOf(run, row);
+    const std::int32_t end = ends[run];
+    if (start > 0)
+        visit(patches[run - 1], 1u);
+    if (end < width)
+        visit(patches[run + 1], 1u);
+    for (const int other : {row - 1, row + 1}) {
+        if (other < 0 || other >= height)
+            continue;
+        const std::uint32_t rowEnd = rowStart[std::size_t(other) + 1];
+        const std::uint32_t firstShared =
+            rowStart[std::size_t(other)] + (other < row ? firstAbove[run] : firstBelow[run]);
+        for (std::uint32_t o = firstShared; o < rowEnd; ++o) {
+            const std::int32_t otherStart = StartOf(o, other);
+            if (otherStart >= end)
+                break;
+            if (patches[o] != patch)
+                visit(patches[o], std::uint32_t(std::min<std::int32_t>(end, ends[o]) -
+                                                std::max(start, otherStart)));
         }
     }
 }
@@ -339,32 +350,41 @@ std::optional<QueueKey> ShapeMerger::Merging::TakeSmallest(std::uint64_t below) 
 // The patches taken in order are far apart in the lists: their loads are started a few merges
 // ahead, each step further ahead than the one that reads it.
 void ShapeMerger::Merging::FetchAhead() const {
-    constexpr std::size_t Patch = 24;
+    constexpr std::size_t Patch = 32;
+    constexpr std::size_t RunList = 24;
     constexpr std::size_t FirstRun = 16;
     constexpr std::size_t RunsBeside = 8;
     const std::size_t count = patchesBySize_.size();
     if (nextPatch_ + Patch < count) {
         const std::uint32_t patch = patchesBySize_[nextPatch_ + Patch];
-        runs_.FetchPatch(patch);
+        __builtin_prefetch(&runs_.fewBorders[patch]);
+        __builtin_prefetch(&runs_.patchRunStart[patch]);
+        __builtin_prefetch(&runs_.firstRow[patch]);
         __builtin_prefetch(&runs_.sizes[patch]);
         __builtin_prefetch(&parent_[patch]);
         __builtin_prefetch(&sizes_[patch]);
         __builtin_prefetch(&nextBlock_[patch]);
     }
-    if (nextPatch_ + FirstRun < count) {
-        const std::uint32_t patch = patchesBySize_[nextPatch_ + FirstRun];
+    // Only the patches with many neighbours walk their runs.
+    if (nextPatch_ + RunList < count) {
+        const std::uint32_t patch = patchesBySize_[nextPatch_ + RunList];
         const Runs::FewBorders& few = runs_.fewBorders[patch];
         if (few.Many()) {
-            runs_.FetchFirstRun(patch);
+            __builtin_prefetch(&runs_.runsByPatch[runs_.patchRunStart[patch]]);
         } else {
             __builtin_prefetch(&parent_[few.neighbour[0]]);
             __builtin_prefetch(&parent_[few.neighbour[1]]);
         }
     }
+    if (nextPatch_ + FirstRun < count) {
+        const std::uint32_t patch = patchesBySize_[nextPatch_ + FirstRun];
+        if (runs_.fewBorders[patch].Many())
+            runs_.FetchRun(runs_.FirstRun(patch));
+    }
     if (nextPatch_ + RunsBeside < count) {
         const std::uint32_t patch = patchesBySize_[nextPatch_ + RunsBeside];
         if (runs_.fewBorders[patch].Many())
-            runs_.FetchRunsBeside(patch);
+            runs_.FetchRunsBeside(runs_.FirstRun(patch), runs_.firstRow[patch]);
     }
 }
 
@@ -484,9 +504,12 @@ std::vector<TAlphaColor> ShapeMerger::Merging::ColoursAfter(std::uint64_t minimu
     return colours;
 }
 
-void ShapeMerger::Runs::FewBorders::Meet(std::uint32_t other, std::uint64_t pairs) {
+inline void ShapeMerger::Runs::FewBorders::Meet(std::uint32_t other, std::uint32_t pairs) {
     for (int k = 0; k < 2; ++k) {
         if (neighbour[k] == other) {
+            // A border too long to count here is left to the walk, as the borders of many are.
+            if (length[k] > ~std::uint32_t{0} - pairs)
+                break;
             length[k] += pairs;
             return;
         }
@@ -601,14 +624,20 @@ void ShapeMerger::Runs::FindNeighbours() {
     }
 }
 
-// Bottom up, so that each patch's runs are put in front of those below them.
-void ShapeMerger::Runs::LinkPatchRuns() {
-    firstRun.assign(PatchCount(), NoRun);
+// Counted into place: each patch's end found from the counts, then its runs put in from the
+// last up, so that each patch's first row is the last one written.
+void ShapeMerger::Runs::ListPatchRuns() {
+    patchRunStart.assign(std::size_t(PatchCount()) + 1, 0);
+    for (const std::uint32_t patch : patches)
+        ++patchRunStart[patch];
+    std::uint32_t before = 0;
+    for (std::uint32_t& place : patchRunStart)
+        place = before += place;
+    runsByPatch.resize(ends.size());
     firstRow.resize(PatchCount());
-    nextRun.resize(ends.size());
     for (int y = height; y-- > 0;)
         for (std::uint32_t i = rowStart[std::size_t(y) + 1]; i-- > rowStart[std::size_t(y)];) {
-            nextRun[i] = std::exchange(firstRun[patches[i]], i);
+            runsByPatch[--patchRunStart[patches[i]]] = i;
             firstRow[patches[i]] = std::uint16_t(y);
         }
 }
@@ -618,7 +647,7 @@ ShapeMerger::ShapeMerger(const TBitmapData& picture) : runs_(std::make_unique<Ru
     static_cast<PatchRuns&>(r) = FindPatchRuns(picture);
     assert(r.width <= TBitmap::MaxSide && r.height <= TBitmap::MaxSide);
     r.FindNeighbours();
-    r.LinkPatchRuns();
+    r.ListPatchRuns();
     merging_ = std::make_unique<Merging>(r);
 }
 
