@@ -187,9 +187,9 @@ std::uint32_t RegionInKey(QueueKey key) {
     return std::uint32_t(key);
 }
 
-// The patches in the order of merging while none has grown: by size, ties by number. Counted
-// into place by size below 2^16, where nearly all are; the larger sorted after them.
-PictureVector<std::uint32_t> PatchesBySize(const PictureVector<std::uint64_t>& sizes) {
+// The patches' keys in the order of merging while none has grown: by size, ties by number.
+// Counted into place by size below 2^16, where nearly all are; the larger sorted after them.
+PictureVector<QueueKey> PatchKeysBySize(const PictureVector<std::uint64_t>& sizes) {
     constexpr std::uint64_t Counted = 1u << 16;
     std::vector<std::uint32_t> start(Counted + 1, 0);
     for (const std::uint64_t size : sizes)
@@ -197,13 +197,11 @@ PictureVector<std::uint32_t> PatchesBySize(const PictureVector<std::uint64_t>& s
     std::uint32_t before = 0;
     for (std::uint32_t& place : start)
         before += std::exchange(place, before);
-    PictureVector<std::uint32_t> order(sizes.size());
+    PictureVector<QueueKey> keys(sizes.size());
     for (std::uint32_t p = 0; p < sizes.size(); ++p)
-        order[start[std::min(sizes[p], Counted)]++] = p;
-    std::sort(
-        order.begin() + start[Counted - 1], order.end(),
-        [&](std::uint32_t a, std::uint32_t b) { return KeyOf(sizes[a], a) < KeyOf(sizes[b], b); });
-    return order;
+        keys[start[std::min(sizes[p], Counted)]++] = KeyOf(sizes[p], p);
+    std::sort(keys.begin() + start[Counted - 1], keys.end());
+    return keys;
 }
 
 } // namespace
@@ -279,7 +277,7 @@ private:
     PictureVector<Border> summed_;
     // The regions to merge in order: the patches as found, then those grown by merging (only
     // while below the size merged to).
-    PictureVector<std::uint32_t> patchesBySize_;
+    PictureVector<QueueKey> patchKeys_;
     std::size_t nextPatch_ = 0;
     std::priority_queue<QueueKey, std::vector<QueueKey>, std::greater<>> grown_;
     std::uint64_t mergedBelow_ = 0;
@@ -292,7 +290,7 @@ private:
 ShapeMerger::Merging::Merging(const Runs& runs)
     : runs_(runs), patches_(std::uint32_t(runs.sizes.size())), parent_(patches_),
       sizes_(runs.sizes.begin(), runs.sizes.end()), nextBlock_(patches_),
-      patchesBySize_(PatchesBySize(runs.sizes)) {
+      patchKeys_(PatchKeysBySize(runs.sizes)) {
     for (std::uint32_t p = 0; p < patches_; ++p) {
         parent_[p] = p;
         nextBlock_[p] = p;
@@ -329,10 +327,8 @@ void ShapeMerger::Merging::QueueGrownRegions() {
 
 std::optional<QueueKey> ShapeMerger::Merging::TakeSmallest(std::uint64_t below) {
     std::optional<QueueKey> key;
-    if (nextPatch_ < patchesBySize_.size()) {
-        const std::uint32_t patch = patchesBySize_[nextPatch_];
-        key = KeyOf(runs_.sizes[patch], patch);
-    }
+    if (nextPatch_ < patchKeys_.size())
+        key = patchKeys_[nextPatch_];
     const bool grownFirst = !grown_.empty() && (!key || grown_.top() < *key);
     if (grownFirst)
         key = grown_.top();
@@ -354,20 +350,19 @@ void ShapeMerger::Merging::FetchAhead() const {
     constexpr std::size_t RunList = 24;
     constexpr std::size_t FirstRun = 16;
     constexpr std::size_t RunsBeside = 8;
-    const std::size_t count = patchesBySize_.size();
+    const std::size_t count = patchKeys_.size();
     if (nextPatch_ + Patch < count) {
-        const std::uint32_t patch = patchesBySize_[nextPatch_ + Patch];
+        const std::uint32_t patch = RegionInKey(patchKeys_[nextPatch_ + Patch]);
         __builtin_prefetch(&runs_.fewBorders[patch]);
         __builtin_prefetch(&runs_.patchRunStart[patch]);
         __builtin_prefetch(&runs_.firstRow[patch]);
-        __builtin_prefetch(&runs_.sizes[patch]);
         __builtin_prefetch(&parent_[patch]);
         __builtin_prefetch(&sizes_[patch]);
         __builtin_prefetch(&nextBlock_[patch]);
     }
     // Only the patches with many neighbours walk their runs.
     if (nextPatch_ + RunList < count) {
-        const std::uint32_t patch = patchesBySize_[nextPatch_ + RunList];
+        const std::uint32_t patch = RegionInKey(patchKeys_[nextPatch_ + RunList]);
         const Runs::FewBorders& few = runs_.fewBorders[patch];
         if (few.Many()) {
             __builtin_prefetch(&runs_.runsByPatch[runs_.patchRunStart[patch]]);
@@ -377,12 +372,12 @@ void ShapeMerger::Merging::FetchAhead() const {
         }
     }
     if (nextPatch_ + FirstRun < count) {
-        const std::uint32_t patch = patchesBySize_[nextPatch_ + FirstRun];
+        const std::uint32_t patch = RegionInKey(patchKeys_[nextPatch_ + FirstRun]);
         if (runs_.fewBorders[patch].Many())
             runs_.FetchRun(runs_.FirstRun(patch));
     }
     if (nextPatch_ + RunsBeside < count) {
-        const std::uint32_t patch = patchesBySize_[nextPatch_ + RunsBeside];
+        const std::uint32_t patch = RegionInKey(patchKeys_[nextPatch_ + RunsBeside]);
         if (runs_.fewBorders[patch].Many())
             runs_.FetchRunsBeside(runs_.FirstRun(patch), runs_.firstRow[patch]);
     }
