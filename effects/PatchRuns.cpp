@@ -42,14 +42,18 @@ void JoinLabels(PictureVector<std::uint32_t>& parent, std::uint32_t a, std::uint
         parent[std::max(x, z)] = std::min(x, z);
 }
 
-// Labels the rows [first, end), their runs found already, as if the strip were a picture of its
-// own.
+// Finds the runs of the rows [first, end), counted already, and labels them as if the strip
+// were a picture of its own; each row while its pixels are in the cache.
 StripLabels LabelStrip(const TBitmapData& picture, PatchRuns& r, int first, int end) {
     StripLabels strip;
+    // The finder may write past a row's last run: it writes into room of the row's width.
+    std::vector<std::int32_t> rowEnds(std::size_t(r.width) + 4);
     for (int y = first; y < end; ++y) {
         const TAlphaColor* pixels = RowStart(picture, y);
         const std::uint32_t rowFirst = r.rowStart[std::size_t(y)];
         const std::uint32_t rowLast = r.rowStart[std::size_t(y) + 1];
+        RunEndsOf(pixels, r.width, rowEnds.data());
+        std::copy_n(rowEnds.begin(), rowLast - rowFirst, r.ends.begin() + rowFirst);
         // A run joins the patches of the runs of its colour above it, and takes the first one's
         // label.
         const std::uint32_t aboveFirst = y > first ? r.rowStart[std::size_t(y) - 1] : rowFirst;
@@ -96,11 +100,6 @@ PatchRuns FindPatchRuns(const TBitmapData& picture) {
     r.patches.resize(r.rowStart.back());
     std::vector<StripLabels> labels(std::size_t(strips.Count()));
     strips.ForEach([&](int strip) {
-        // The finder may write past a row's last run: it writes into room of the row's width.
-        std::vector<std::int32_t> rowEnds(std::size_t(r.width) + 4);
-        for (int y = strips.First(strip); y < strips.End(strip); ++y)
-            std::copy_n(rowEnds.begin(), RunEndsOf(RowStart(picture, y), r.width, rowEnds.data()),
-                        r.ends.begin() + r.rowStart[std::size_t(y)]);
         labels[std::size_t(strip)] = LabelStrip(picture, r, strips.First(strip), strips.End(strip));
     });
     // The strips' labels one after another, each strip's after those of the strips above it: in
