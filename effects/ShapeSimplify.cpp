@@ -683,16 +683,18 @@ void ShapeMerger::Merge(std::uint64_t minimumPixels, const TBitmapData& picture,
         colours = merging_->ColoursAfter(minimumPixels);
     }
     // Only the runs of patches whose colour changed are written; a row goes to the copy whole.
-    for (int y = 0; y < r.height; ++y) {
-        TAlphaColor* row = RowStart(picture, y);
-        for (std::uint32_t i = r.rowStart[std::size_t(y)]; i < r.rowStart[std::size_t(y) + 1];
-             ++i) {
-            const std::uint32_t patch = r.patches[i];
-            assert(row[r.StartOf(i, y)] == r.colours[patch]); // the picture the patches are of
-            if (colours[patch] != r.colours[patch])
-                std::fill(row + r.StartOf(i, y), row + r.ends[i], colours[patch]);
+    ForEachRowBlock(r.height, std::size_t(r.width) * sizeof(TAlphaColor), [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            TAlphaColor* row = RowStart(picture, y);
+            for (std::uint32_t i = r.rowStart[std::size_t(y)]; i < r.rowStart[std::size_t(y) + 1];
+                 ++i) {
+                const std::uint32_t patch = r.patches[i];
+                assert(row[r.StartOf(i, y)] == r.colours[patch]); // the picture the patches are of
+                if (colours[patch] != r.colours[patch])
+                    std::fill(row + r.StartOf(i, y), row + r.ends[i], colours[patch]);
+            }
+            if (copy != nullptr)
+                std::copy_n(row, r.width, RowStart(*copy, y));
         }
-        if (copy != nullptr)
-            std::copy_n(row, r.width, RowStart(*copy, y));
-    }
+    });
 }
