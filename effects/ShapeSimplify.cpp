@@ -276,7 +276,7 @@ private:
     PictureVector<SummedBlock> summedBlocks_;
     PictureVector<Border> summed_;
     // The regions to merge in order: the patches as found, then those grown by merging (only
-    // while below the size merged to).
+    // while below the size merged to), a key for each at the size it had when queued.
     PictureVector<QueueKey> patchKeys_;
     std::size_t nextPatch_ = 0;
     std::priority_queue<QueueKey, std::vector<QueueKey>, std::greater<>> grown_;
@@ -310,9 +310,15 @@ void ShapeMerger::Merging::MergeBelow(std::uint64_t minimumPixels) {
     mergedBelow_ = minimumPixels;
     while (const std::optional<QueueKey> key = TakeSmallest(minimumPixels)) {
         const std::uint32_t region = RegionInKey(*key);
-        // A key stays behind when its region merges away or grows.
-        if (parent_[region] == region && sizes_[region] == SizeInKey(*key))
+        // A key stays behind when its region merges away. A region that has grown since its key
+        // was queued is queued again only when that key comes up, at its size then: it only
+        // grows, so the key comes up first, and it is queued once however often it grew.
+        if (parent_[region] != region)
+            continue;
+        if (sizes_[region] == SizeInKey(*key))
             MergeRegion(region, SizeInKey(*key));
+        else if (sizes_[region] < mergedBelow_)
+            grown_.push(KeyOf(sizes_[region], region));
     }
 }
 
@@ -396,8 +402,6 @@ void ShapeMerger::Merging::MergeRegion(std::uint32_t region, std::uint32_t size)
     // Where `best` is to be merged too, its borders take the region's as summed here.
     const bool bestMergesOn = sizes_[best] + sizes_[region] < mergedBelow_;
     Join(region, bestMergesOn ? SumBorders(best) : region, best, size);
-    if (bestMergesOn)
-        grown_.push(KeyOf(sizes_[best], best));
 }
 
 void ShapeMerger::Merging::GatherBorders(std::uint32_t region) {
