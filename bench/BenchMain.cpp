@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
                                                                  {"ValueKeyTones", 1.5},
                                                                  {"ValueKeyPatches", 5},
                                                                  {"ValueBandsHistogram", 1},
+                                                                 {"SimplifyCount", 6},
+                                                                 {"SimplifyShapes", 40},
                                                                  {"OutlineTrace", 30}});
     BenchFamily exports = ExportFamily(bench);
     for (TimedOperation& outline : OutlinePdfOperations(bench))

@@ -89,10 +89,11 @@ void Simplify(benchmark::State& state, Workbench& bench) {
 
 std::vector<TimedOperation> SimplifyOperations(Workbench& bench) {
     return {
+        // The dialog's counts, as they open and again: at most the value key's patch count, whose
+        // own limit is 6x.
         {"SimplifyCount", "Simplify Shapes: patches after merging to 0.1 % (the dialog)", 6,
          Driving(bench, CountAfter)},
-        // At most the value key's patch count on one thread, as measured: 84 ms, 17.4x.
-        {"SimplifyRecount", "Simplify Shapes: the dialog's count again for a new size", 17.4,
+        {"SimplifyRecount", "Simplify Shapes: the dialog's count again for a new size", 6,
          Driving(bench, RecountAfter)},
         {"SimplifyShapes", "Simplify Shapes: finding and merging to 0.1 % (the batch)", 40,
          Driving(bench, Simplify)},
