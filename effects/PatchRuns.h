@@ -32,5 +32,6 @@ struct PatchRuns {
 // The root of `id` in a forest where each node's parent is given, the path halved on the way.
 std::uint32_t RootOf(PictureVector<std::uint32_t>& parent, std::uint32_t id);
 
-// Finds the runs and labels them, walking each row's runs alongside the row above's.
+// Finds the runs and labels them, walking each row's runs alongside the row above's, in strips of
+// rows on the pass's threads whose labels are joined at the seams.
 PatchRuns FindPatchRuns(const TBitmapData& picture);

@@ -256,7 +256,6 @@ private:
 
     std::uint32_t RegionOf(std::uint32_t patch) { return RootOf(parent_, patch); }
     std::uint32_t& NextBlock(std::uint32_t block);
-    void QueueGrownRegions();
     std::optional<QueueKey> TakeSmallest(std::uint64_t below);
     void FetchAhead() const;
     void MergeRegion(std::uint32_t region, std::uint32_t size);
@@ -275,8 +274,8 @@ private:
     PictureVector<std::uint32_t> nextBlock_;
     PictureVector<SummedBlock> summedBlocks_;
     PictureVector<Border> summed_;
-    // The regions to merge in order: the patches as found, then those grown by merging (only
-    // while below the size merged to), a key for each at the size it had when queued.
+    // The regions to merge in order: the patches as found, then those grown by merging, a key
+    // for each at the size it had when queued.
     PictureVector<QueueKey> patchKeys_;
     std::size_t nextPatch_ = 0;
     std::priority_queue<QueueKey, std::vector<QueueKey>, std::greater<>> grown_;
@@ -306,29 +305,20 @@ std::uint32_t& ShapeMerger::Merging::NextBlock(std::uint32_t block) {
 void ShapeMerger::Merging::MergeBelow(std::uint64_t minimumPixels) {
     if (minimumPixels <= mergedBelow_)
         return;
-    QueueGrownRegions();
     mergedBelow_ = minimumPixels;
     while (const std::optional<QueueKey> key = TakeSmallest(minimumPixels)) {
         const std::uint32_t region = RegionInKey(*key);
         // A key stays behind when its region merges away. A region that has grown since its key
         // was queued is queued again only when that key comes up, at its size then: it only
-        // grows, so the key comes up first, and it is queued once however often it grew.
+        // grows, so the key comes up first, and each region has one key waiting however often
+        // it grew, for this size or a larger one asked later.
         if (parent_[region] != region)
             continue;
         if (sizes_[region] == SizeInKey(*key))
             MergeRegion(region, SizeInKey(*key));
-        else if (sizes_[region] < mergedBelow_)
+        else
             grown_.push(KeyOf(sizes_[region], region));
     }
-}
-
-// The regions grown past the size merged to before wait for a larger one.
-void ShapeMerger::Merging::QueueGrownRegions() {
-    if (joins_.empty())
-        return;
-    for (std::uint32_t p = 0; p < patches_; ++p)
-        if (parent_[p] == p && sizes_[p] != runs_.sizes[p])
-            grown_.push(KeyOf(sizes_[p], p));
 }
 
 std::optional<QueueKey> ShapeMerger::Merging::TakeSmallest(std::uint64_t below) {
@@ -352,13 +342,13 @@ std::optional<QueueKey> ShapeMerger::Merging::TakeSmallest(std::uint64_t below) 
 // The patches taken in order are far apart in the lists: their loads are started a few merges
 // ahead, each step further ahead than the one that reads it.
 void ShapeMerger::Merging::FetchAhead() const {
-    constexpr std::size_t Patch = 32;
-    constexpr std::size_t RunList = 24;
-    constexpr std::size_t FirstRun = 16;
-    constexpr std::size_t RunsBeside = 8;
+    constexpr std::size_t PatchAhead = 32;
+    constexpr std::size_t RunListAhead = 24;
+    constexpr std::size_t FirstRunAhead = 16;
+    constexpr std::size_t RunsBesideAhead = 8;
     const std::size_t count = patchKeys_.size();
-    if (nextPatch_ + Patch < count) {
-        const std::uint32_t patch = RegionInKey(patchKeys_[nextPatch_ + Patch]);
+    if (nextPatch_ + PatchAhead < count) {
+        const std::uint32_t patch = RegionInKey(patchKeys_[nextPatch_ + PatchAhead]);
         __builtin_prefetch(&runs_.fewBorders[patch]);
         __builtin_prefetch(&runs_.patchRunStart[patch]);
         __builtin_prefetch(&runs_.firstRow[patch]);
@@ -367,23 +357,24 @@ void ShapeMerger::Merging::FetchAhead() const {
         __builtin_prefetch(&nextBlock_[patch]);
     }
     // Only the patches with many neighbours walk their runs.
-    if (nextPatch_ + RunList < count) {
-        const std::uint32_t patch = RegionInKey(patchKeys_[nextPatch_ + RunList]);
+    if (nextPatch_ + RunListAhead < count) {
+        const std::uint32_t patch = RegionInKey(patchKeys_[nextPatch_ + RunListAhead]);
         const Runs::FewBorders& few = runs_.fewBorders[patch];
         if (few.Many()) {
             __builtin_prefetch(&runs_.runsByPatch[runs_.patchRunStart[patch]]);
         } else {
-            __builtin_prefetch(&parent_[few.neighbour[0]]);
-            __builtin_prefetch(&parent_[few.neighbour[1]]);
+            for (const std::uint32_t neighbour : few.neighbour)
+                if (neighbour < patches_)
+                    __builtin_prefetch(&parent_[neighbour]);
         }
     }
-    if (nextPatch_ + FirstRun < count) {
-        const std::uint32_t patch = RegionInKey(patchKeys_[nextPatch_ + FirstRun]);
+    if (nextPatch_ + FirstRunAhead < count) {
+        const std::uint32_t patch = RegionInKey(patchKeys_[nextPatch_ + FirstRunAhead]);
         if (runs_.fewBorders[patch].Many())
             runs_.FetchRun(runs_.FirstRun(patch));
     }
-    if (nextPatch_ + RunsBeside < count) {
-        const std::uint32_t patch = RegionInKey(patchKeys_[nextPatch_ + RunsBeside]);
+    if (nextPatch_ + RunsBesideAhead < count) {
+        const std::uint32_t patch = RegionInKey(patchKeys_[nextPatch_ + RunsBesideAhead]);
         if (runs_.fewBorders[patch].Many())
             runs_.FetchRunsBeside(runs_.FirstRun(patch), runs_.firstRow[patch]);
     }
@@ -586,21 +577,25 @@ void ShapeMerger::Runs::FindNeighbours() {
     std::vector<FromAbove> fromAbove(std::size_t(strips.Count()));
     strips.ForEach([&](int k) {
         const int first = strips.First(k);
-        const std::uint32_t starts = firstPatch[std::size_t(k)];
+        const std::uint32_t firstOwnPatch = firstPatch[std::size_t(k)];
         FromAbove& above = fromAbove[std::size_t(k)];
         for (std::uint32_t i = rowStart[std::size_t(first)]; i < rowStart[std::size_t(first) + 1];
              ++i)
-            if (patches[i] < starts)
+            if (patches[i] < firstOwnPatch)
                 above.patches.push_back(patches[i]);
         std::sort(above.patches.begin(), above.patches.end());
         above.patches.erase(std::unique(above.patches.begin(), above.patches.end()),
                             above.patches.end());
         above.borders.resize(above.patches.size());
-        PictureArray<std::uint32_t> place(k > 0 ? starts : 0);
+        // Each such patch's place among them, by its number: left uninitialised but where a
+        // patch from above has one, so that the pages no patch from above lies on are not
+        // touched.
+        PictureArray<std::uint32_t> place(k > 0 ? firstOwnPatch : 0);
         for (std::uint32_t n = 0; n < above.patches.size(); ++n)
             place[above.patches[n]] = n;
         const auto meet = [&](std::uint32_t patch, std::uint32_t other, std::uint32_t length) {
-            (patch >= starts ? fewBorders[patch] : above.borders[place[patch]]).Meet(other, length);
+            (patch >= firstOwnPatch ? fewBorders[patch] : above.borders[place[patch]])
+                .Meet(other, length);
         };
         for (int y = first; y < strips.End(k); ++y) {
             for (std::uint32_t i = rowStart[std::size_t(y)]; i + 1 < rowStart[std::size_t(y) + 1];
@@ -629,9 +624,9 @@ void ShapeMerger::Runs::ListPatchRuns() {
     patchRunStart.assign(std::size_t(PatchCount()) + 1, 0);
     for (const std::uint32_t patch : patches)
         ++patchRunStart[patch];
-    std::uint32_t before = 0;
+    std::uint32_t end = 0;
     for (std::uint32_t& place : patchRunStart)
-        place = before += place;
+        place = end += place;
     runsByPatch.resize(ends.size());
     firstRow.resize(PatchCount());
     for (int y = height; y-- > 0;)

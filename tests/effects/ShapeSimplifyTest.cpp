@@ -3,6 +3,7 @@
 // patches untouched, the count it promises, the tie rules on pictures built for them, and the
 // same result every time.
 #include "ShapeSimplify.h"
+#include "Cores.h"
 #include "KernelRun.h"
 #include "ValueKeyTable.h"
 
@@ -206,7 +207,12 @@ TEST(ShapeSimplify, MergesAsThePixelByPixelMergeDoes) {
                 SCOPED_TRACE(testing::Message()
                              << width << "x" << height << ", " << colours << " colours, "
                              << patchiness << " patchiness, at least " << minimum);
-                EXPECT_EQ(Simplify(picture, minimum).picture, MergedPixelByPixel(picture, minimum));
+                const Rows expected = MergedPixelByPixel(picture, minimum);
+                for (int threads : {1, 3}) {
+                    Rows merged;
+                    WithThreads(threads, [&] { merged = Simplify(picture, minimum).picture; });
+                    EXPECT_EQ(merged, expected) << threads << " threads";
+                }
             }
         }
     }
