@@ -521,31 +521,51 @@ void ShapeMerger::Runs::FewBorders::Meet(const FewBorders& more) {
 
 // Walks row y's runs alongside row y - 1's, as the labelling does: each run meets its first run
 // of the other row where the walk comes to it, and each step of the walk is a border of the two
-// runs' patches where they differ, as long as the columns the runs share.
+// runs' patches where they differ, as long as the columns the runs share. As in the labelling,
+// the next ends are loaded ahead and the walk moves on by masks, so that a step waits on a
+// compare rather than on a load or a branch it cannot foresee; each run's first run of the other
+// row is written again at every step while the walk is at it, the same value each time. Both rows
+// end at the width, so the walk ends on both at once.
 template <typename Meet> void ShapeMerger::Runs::WalkRowPair(int y, Meet meet) {
     const std::uint32_t aboveFirst = rowStart[std::size_t(y) - 1];
     const std::uint32_t first = rowStart[std::size_t(y)];
-    const std::uint32_t last = rowStart[std::size_t(y) + 1];
-    std::uint32_t a = aboveFirst;
-    std::uint32_t b = first;
-    firstAbove[b] = 0;
-    firstBelow[a] = 0;
+    const std::int32_t* aboveEnds = ends.data() + aboveFirst;
+    const std::int32_t* rowEnds = ends.data() + first;
+    const std::uint32_t* abovePatches = patches.data() + aboveFirst;
+    const std::uint32_t* rowPatches = patches.data() + first;
+    std::uint16_t* belowOfAbove = firstBelow.data() + aboveFirst;
+    std::uint16_t* aboveOfRow = firstAbove.data() + first;
+    const int lastAbove = int(first - aboveFirst) - 1;
+    const int lastRun = int(rowStart[std::size_t(y) + 1] - first) - 1;
+    int a = 0;
+    int r = 0;
+    std::int32_t aboveEnd = aboveEnds[0];
+    std::int32_t rowEnd = rowEnds[0];
     std::int32_t start = 0;
-    while (a < first && b < last) {
-        const std::int32_t end = std::min(ends[a], ends[b]);
-        if (patches[a] != patches[b]) {
-            meet(patches[a], patches[b], std::uint32_t(end - start));
-            meet(patches[b], patches[a], std::uint32_t(end - start));
+    std::uint16_t firstAboveOfRun = 0;
+    std::uint16_t firstBelowOfAbove = 0;
+    while (r <= lastRun) {
+        const std::int32_t nextAboveEnd = aboveEnds[std::min(a + 1, lastAbove)];
+        const std::int32_t nextRowEnd = rowEnds[std::min(r + 1, lastRun)];
+        aboveOfRow[r] = firstAboveOfRun;
+        belowOfAbove[a] = firstBelowOfAbove;
+        const std::int32_t end = std::min(aboveEnd, rowEnd);
+        const std::uint32_t up = abovePatches[a];
+        const std::uint32_t own = rowPatches[r];
+        if (up != own) {
+            meet(up, own, std::uint32_t(end - start));
+            meet(own, up, std::uint32_t(end - start));
         }
         start = end;
-        const bool nextRun = ends[b] == end;
-        const bool nextAbove = ends[a] == end;
-        b += nextRun;
-        a += nextAbove;
-        if (nextRun && b < last)
-            firstAbove[b] = std::uint16_t(a - aboveFirst);
-        if (nextAbove && a < first)
-            firstBelow[a] = std::uint16_t(b - first);
+        // All ones where a run ends here and the walk moves past it.
+        const std::int32_t aboveDone = -std::int32_t(aboveEnd <= rowEnd);
+        const std::int32_t rowDone = -std::int32_t(rowEnd <= aboveEnd);
+        aboveEnd ^= (aboveEnd ^ nextAboveEnd) & aboveDone;
+        rowEnd ^= (rowEnd ^ nextRowEnd) & rowDone;
+        a -= aboveDone;
+        r -= rowDone;
+        firstAboveOfRun = rowDone != 0 ? std::uint16_t(a) : firstAboveOfRun;
+        firstBelowOfAbove = aboveDone != 0 ? std::uint16_t(r) : firstBelowOfAbove;
     }
 }
 
