@@ -112,22 +112,21 @@ void ShapeMerger::Runs::ForEachBorder(std::uint32_t patch, Visit visit) const {
     constexpr std::uint32_t Together = 16;
     const std::uint32_t last = patchRunStart[patch + 1];
     int row = firstRow[patch];
+    int rows[Together];
     for (std::uint32_t first = patchRunStart[patch]; first < last; first += Together) {
-        const std::uint32_t end = std::min(last, first + Together);
-        for (std::uint32_t k = first; k < end; ++k)
-            FetchRun(runsByPatch[k]);
+        const std::uint32_t count = std::min(last - first, Together);
+        const std::uint32_t* runs = runsByPatch.data() + first;
         // Its runs go down the picture: the row only grows.
-        for (std::uint32_t k = first, fetchRow = std::uint32_t(row); k < end; ++k) {
-            while (runsByPatch[k] >= rowStart[std::size_t(fetchRow) + 1])
-                ++fetchRow;
-            FetchRunsBeside(runsByPatch[k], int(fetchRow));
-        }
-        for (std::uint32_t k = first; k < end; ++k) {
-            const std::uint32_t run = runsByPatch[k];
-            while (run >= rowStart[std::size_t(row) + 1])
+        for (std::uint32_t k = 0; k < count; ++k) {
+            FetchRun(runs[k]);
+            while (runs[k] >= rowStart[std::size_t(row) + 1])
                 ++row;
-            VisitRunBorders(patch, run, row, visit);
+            rows[k] = row;
         }
+        for (std::uint32_t k = 0; k < count; ++k)
+            FetchRunsBeside(runs[k], rows[k]);
+        for (std::uint32_t k = 0; k < count; ++k)
+            VisitRunBorders(patch, runs[k], rows[k], visit);
     }
 }
 
